@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// The maintenance profile: every fixed setting with which the tool talks to
+// the database server, and the components that the actions drive.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Credentials.h"
+#include "FbClient.h"
+#include "ServiceComponent.h"
+
+namespace kalvetor {
+
+class TDMPodaci {
+public:
+    // Loads the client library (FbClient::DefaultLibraryName() unless named)
+    // and reads the credentials; throws LibraryLoadError or Error.
+    TDMPodaci();
+    explicit TDMPodaci(const std::string& libraryName);
+    TDMPodaci(const TDMPodaci&) = delete;
+    TDMPodaci& operator=(const TDMPodaci&) = delete;
+
+    const FbClient& Client() const { return client_; }
+    const Credentials& Profile() const { return credentials_; }
+
+private:
+    FbClient client_;
+    Credentials credentials_;
+
+public:
+    // Components, created in this order.
+    ServiceComponent IBBackup;
+    ServiceComponent IBRestore;
+    ServiceComponent IBValidate;
+};
+
+}  // namespace kalvetor

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The file checks that the actions make before they touch a database.
+#pragma once
+
+#include <string>
+
+namespace kalvetor {
+
+// True only for an existing regular file (a folder does not count).
+bool FileExists(const std::string& path);
+
+// True when the file exists and cannot be opened read-write with nobody else
+// in: the Firebird server holds a flock on every database it has attached.
+// Keeps nothing open and never throws.
+bool IsDatabaseInUse(const std::string& path);
+
+// Removes the file; whatever that meets is the caller's to ignore.
+bool DeleteFile(const std::string& path);
+
+}  // namespace kalvetor
