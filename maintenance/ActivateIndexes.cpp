@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the index action lands.
+// Placeholder until the action lands: only its first refusal is in place.
 #include "Actions.h"
+#include "FileServices.h"
 
 namespace kalvetor {
-void CheckAndActivateIndexes(ActionHost&, TDMPodaci&) { throw Error("Aktiviranje indexa još nije ugrađeno"); }
+
+void CheckAndActivateIndexes(ActionHost& window, TDMPodaci&) {
+    if (!FileExists(window.Location())) {
+        window.ShowRefusal("Baza ne postoji!");
+        window.SetFocusTo(FocusTarget::Location);
+        return;
+    }
+    throw Error("Aktiviranje indexa još nije ugrađeno");
+}
+
 }  // namespace kalvetor

@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the archive action lands.
+// Placeholder until the action lands: only its first refusal is in place.
 #include "Actions.h"
+#include "FileServices.h"
 
 namespace kalvetor {
-void ArchiveDatabase(ActionHost&, TDMPodaci&) { throw Error("Arhiviranje još nije ugrađeno"); }
+
+void ArchiveDatabase(ActionHost& window, TDMPodaci&) {
+    if (!FileExists(window.Location())) {
+        window.ShowRefusal("Baza ne postoji!");
+        window.SetFocusTo(FocusTarget::Location);
+        return;
+    }
+    throw Error("Arhiviranje još nije ugrađeno");
+}
+
 }  // namespace kalvetor

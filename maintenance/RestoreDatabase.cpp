@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the restore action lands.
+// Placeholder until the action lands: only its first refusal is in place.
 #include "Actions.h"
+#include "FileServices.h"
 
 namespace kalvetor {
-void RestoreDatabase(ActionHost&, TDMPodaci&) { throw Error("Povrat još nije ugrađen"); }
+
+void RestoreDatabase(ActionHost& window, TDMPodaci&) {
+    if (!FileExists(window.Location())) {
+        window.ShowRefusal("Baza ne postoji!");
+        window.SetFocusTo(FocusTarget::Location);
+        return;
+    }
+    throw Error("Povrat još nije ugrađen");
+}
+
 }  // namespace kalvetor
