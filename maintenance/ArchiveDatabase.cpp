@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the action lands: only its first refusal is in place.
+// The archive action: the server backs the database up into the archive file
+// beside it, and its verbose report fills the log pane.
 #include "Actions.h"
 #include "FileServices.h"
+#include "LocationTranslation.h"
+#include "ServiceRun.h"
 
 namespace kalvetor {
 
-void ArchiveDatabase(ActionHost& window, TDMPodaci&) {
-    if (!FileExists(window.Location())) {
-        window.ShowRefusal("Baza ne postoji!");
-        window.SetFocusTo(FocusTarget::Location);
-        return;
-    }
-    throw Error("Arhiviranje još nije ugrađeno");
+void ArchiveDatabase(ActionHost& window, TDMPodaci& profile) {
+    const std::string location = window.Location();
+    if (RefuseMissingDatabase(window, location) || RefuseDatabaseInUse(window, location)) return;
+
+    // The archive of an earlier run goes first; a failure here is no reason to stop.
+    const std::string archive = window.ArchiveName();
+    DeleteFile(archive);
+    window.ClearLog();
+
+    ServiceComponent& backup = profile.IBBackup;
+    backup.DatabaseName = {ServiceDatabasePath(location)};
+    backup.ServerName = ServiceServerName(location);
+    // The server is given the archive name as the window shows it, untranslated.
+    backup.BackupFile = {archive};
+
+    RunBusy(window, backup, FocusTarget::RestoreButton, [&] {
+        RunServiceToEnd(backup, window, {/*processEventsBetweenLines=*/true, nullptr});
+    });
 }
 
 }  // namespace kalvetor
