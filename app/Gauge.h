@@ -34,6 +34,7 @@ private:
     int min_ = 0;
     int max_ = 100;
     int progress_ = 0;
+    bool repaintPending_ = false;  // the shown percentage is out of date
 };
 
 }  // namespace kalvetor
