@@ -16,6 +16,8 @@ Gauge::Gauge(QWidget* parent) : QWidget(parent) {
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // Crisp letters, so each of their pixels is exactly the inverse of what lies beneath.
+    font.setStyleStrategy(QFont::NoAntialias);
     setFont(font);
 }
 
