@@ -9,6 +9,9 @@
 #include "Credentials.h"
 #include "FbClient.h"
 #include "ServiceComponent.h"
+#include "SqlConnection.h"
+#include "SqlDataset.h"
+#include "SqlTransaction.h"
 
 namespace kalvetor {
 
@@ -18,6 +21,7 @@ public:
     // and reads the credentials; throws LibraryLoadError or Error.
     TDMPodaci();
     explicit TDMPodaci(const std::string& libraryName);
+    ~TDMPodaci();
     TDMPodaci(const TDMPodaci&) = delete;
     TDMPodaci& operator=(const TDMPodaci&) = delete;
 
@@ -29,10 +33,15 @@ private:
     Credentials credentials_;
 
 public:
-    // Components, created in this order.
+    // Components, created in this order. The components refer to one another
+    // and to the profile's client and credentials, so none of them moves.
+    SqlConnection IBaza;         // default transaction ITransaction
+    SqlTransaction ITransaction; // default database IBaza
     ServiceComponent IBBackup;
     ServiceComponent IBRestore;
     ServiceComponent IBValidate;
+    SqlDataset AktivirajIndexe;  // the activation block
+    SqlDataset PregledBaze;      // the count query, given at each run
 };
 
 }  // namespace kalvetor

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "SqlConnection.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "Credentials.h"
+#include "FbClient.h"
+#include "ServerError.h"
+#include "SqlTransaction.h"
+
+namespace kalvetor {
+
+std::string ServerDatabaseName(const std::string& connectionPath) {
+    if (connectionPath.rfind("\\\\", 0) == 0) return connectionPath;
+    // The location was found relative to this process; the server's own
+    // folder means nothing here.
+    std::error_code ignored;
+    std::filesystem::path path = std::filesystem::absolute(connectionPath, ignored);
+    return "localhost:" + (path.empty() ? connectionPath : path.string());
+}
+
+SqlConnection::SqlConnection(const FbClient& client, const Credentials& credentials)
+    : client_(client), credentials_(credentials) {}
+
+SqlConnection::~SqlConnection() { CloseQuietly(); }
+
+ParameterBuffer SqlConnection::BuildParameterBuffer() const {
+    ParameterBuffer dpb(ParameterBuffer::Kind::Database, isc_dpb_version1);
+    dpb.AddText(isc_dpb_user_name, credentials_.userName);
+    dpb.AddText(isc_dpb_password, credentials_.password);
+    return dpb;
+}
+
+void SqlConnection::Open() {
+    if (Connected()) return;
+    const ParameterBuffer dpb = BuildParameterBuffer();
+    ISC_STATUS_ARRAY status = {};
+    client_.isc_attach_database(status, 0, DatabaseName.c_str(), &handle_, dpb.Length(),
+                                dpb.Data());
+    if (Failed(status)) handle_ = 0;
+    CheckStatus(client_, status);
+}
+
+void SqlConnection::Close() {
+    if (!Connected()) return;
+    std::exception_ptr failure;
+    if (defaultTransaction_ && defaultTransaction_->Active()) {
+        try {
+            defaultTransaction_->Commit();
+        } catch (...) {
+            failure = std::current_exception();
+            // Ended either way: a failed rollback drops the handle as well.
+            defaultTransaction_->RollbackQuietly();
+        }
+    }
+    ISC_STATUS_ARRAY status = {};
+    client_.isc_detach_database(status, &handle_);
+    handle_ = 0;
+    if (failure) std::rethrow_exception(failure);
+    CheckStatus(client_, status);
+}
+
+void SqlConnection::CloseQuietly() noexcept {
+    try {
+        Close();
+    } catch (...) {
+        handle_ = 0;
+    }
+}
+
+}  // namespace kalvetor
