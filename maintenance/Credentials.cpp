@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Credentials.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cstdlib>
@@ -11,17 +12,18 @@ namespace kalvetor {
 
 namespace {
 
-// Stock values of the profile, used when neither the environment nor the
-// user's settings name the credentials.
-constexpr const char* kStockUserName = "sysdba";
-constexpr const char* kStockPassword = "plumbirch";
+// The stock values live in kalvetor.conf beside the program, not in the code.
+QString StockSettingsFile() {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(program).absolutePath() + QStringLiteral("/kalvetor.conf");
+}
 
-std::string Setting(const char* environmentName, const char* settingsKey, const char* stock) {
+std::string Setting(const char* environmentName, const char* settingsKey) {
     if (const char* value = std::getenv(environmentName); value && *value) return value;
-    QSettings settings("Kalvetor", "Kalvetor");
-    if (settings.contains(settingsKey))
-        return settings.value(settingsKey).toString().toLocal8Bit().toStdString();
-    return stock;
+    QSettings user("Kalvetor", "Kalvetor");
+    if (user.contains(settingsKey)) return user.value(settingsKey).toString().toLocal8Bit().toStdString();
+    QSettings stock(StockSettingsFile(), QSettings::IniFormat);
+    return stock.value(settingsKey).toString().toLocal8Bit().toStdString();
 }
 
 void CheckLength(const std::string& value, const char* what) {
@@ -33,8 +35,7 @@ void CheckLength(const std::string& value, const char* what) {
 }  // namespace
 
 Credentials Credentials::Load() {
-    Credentials credentials{Setting("ISC_USER", "user_name", kStockUserName),
-                            Setting("ISC_PASSWORD", "password", kStockPassword)};
+    Credentials credentials{Setting("ISC_USER", "user_name"), Setting("ISC_PASSWORD", "password")};
     CheckLength(credentials.userName, "user name");
     CheckLength(credentials.password, "password");
     return credentials;

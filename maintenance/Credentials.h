@@ -13,7 +13,8 @@ struct Credentials {
     // ISC_USER and ISC_PASSWORD from the environment when set (the convention
     // of Firebird's own tools); otherwise the user's settings (organisation and
     // application "Kalvetor", keys user_name and password); otherwise the
-    // stock values. Throws kalvetor::Error for a value over 255 bytes.
+    // stock values of kalvetor.conf beside the program. Throws kalvetor::Error
+    // for a value over 255 bytes.
     static Credentials Load();
 };
 

@@ -12,7 +12,12 @@
 namespace kalvetor {
 
 std::string ServerDatabaseName(const std::string& connectionPath) {
-    if (connectionPath.rfind("\\\\", 0) == 0) return connectionPath;
+    if (connectionPath.rfind("\\\\", 0) == 0) {
+        // This client has no named pipes: \\srv\D:\x.fdb goes as srv:D:\x.fdb over TCP.
+        const std::string::size_type end = connectionPath.find('\\', 2);
+        if (end == std::string::npos) return connectionPath;
+        return connectionPath.substr(2, end - 2) + ":" + connectionPath.substr(end + 1);
+    }
     // The location was found relative to this process; the server's own
     // folder means nothing here.
     std::error_code ignored;

@@ -19,7 +19,8 @@ class SqlTransaction;
 // given "localhost:" in front (made absolute first): a bare path would open
 // the file with the embedded engine of this process instead, which checks no
 // password and locks the server out of the file. The named-pipe form of a UNC
-// location (\\srv\D:\dir\x.fdb) goes as it is.
+// location (\\srv\D:\dir\x.fdb) becomes the TCP form srv:D:\dir\x.fdb, the
+// one this platform's client speaks.
 std::string ServerDatabaseName(const std::string& connectionPath);
 
 class SqlConnection {

@@ -45,7 +45,7 @@ TEST(SqlBuffers, TransactionBufferIsReadCommittedRecordVersionNoWait) {
     EXPECT_EQ(SqlTransaction::BuildParameterBuffer().Bytes(), Bytes({0x03, 0x0F, 0x11, 0x07}));
 }
 
-TEST(SqlBuffers, LocalPathsGoThroughTheLocalServer) {
+TEST(SqlBuffers, DatabaseNamesGoThroughTheServer) {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     const struct {
@@ -55,7 +55,8 @@ TEST(SqlBuffers, LocalPathsGoThroughTheLocalServer) {
         {"/tmp/x/db.fdb", "localhost:/tmp/x/db.fdb"},
         {"/tmp/a:b/db.fdb", "localhost:/tmp/a:b/db.fdb"},
         {"baza.fdb", "localhost:" + std::string(here) + "/baza.fdb"},
-        {"\\\\srv01\\D:\\Baze\\firma.fdb", "\\\\srv01\\D:\\Baze\\firma.fdb"},
+        {"\\\\srv01\\D:\\Baze\\firma.fdb", "srv01:D:\\Baze\\firma.fdb"},
+        {"\\\\srv01\\D:", "srv01:D:"},
     };
     for (const auto& c : cases) EXPECT_EQ(ServerDatabaseName(c.connectionPath), c.expected);
 }
