@@ -22,6 +22,9 @@ namespace kalvetor {
 namespace {
 
 constexpr std::size_t kBlockSize = 16384;
+// Written data is handed to the disk in stretches of this size as the copy
+// goes (see StartWriteback).
+constexpr std::int64_t kWritebackChunk = 8 * 1024 * 1024;
 
 // Owns one descriptor; closing it also gives back its flock.
 class FileHandle {
@@ -120,6 +123,14 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
     }
 }
 
+// Starts writing a finished stretch to the disk without waiting for it, so
+// that the disk works while the copy goes on and the closing fsync, during
+// which no window event runs, finds little left. A pipe or a device refuses
+// (ESPIPE, EINVAL); real write errors surface at the fsync.
+void StartWriteback(int fd, std::int64_t offset, std::int64_t length) {
+    sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 // The copy must survive a crash that follows the test, data and name alike.
 void FlushToDisk(int fd, const std::string& path) {
     // A device or a pipe has nothing to flush (EINVAL).
@@ -166,12 +177,17 @@ void CopyWithProgress(const std::string& source, const std::string& destination,
     WriteAll(out.Get(), buffer.get(), stored, destination);
     std::int64_t written = static_cast<std::int64_t>(stored);
 
+    std::int64_t handedOver = 0;
     if (written > 0) {
         do {
             QCoreApplication::processEvents();
             stored = ReadBlock(in.Get(), buffer.get(), source);
             WriteAll(out.Get(), buffer.get(), stored, destination);
             written += static_cast<std::int64_t>(stored);
+            if (written - handedOver >= kWritebackChunk) {
+                StartWriteback(out.Get(), handedOver, written - handedOver);
+                handedOver = written;
+            }
             gauge.SetProgress(Percent(written, size));
             gauge.RepaintNow();
             QCoreApplication::processEvents();

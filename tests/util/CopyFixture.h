@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QObject>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -43,6 +44,9 @@ public:
 private:
     Log& log_;
 };
+
+// The system's own words for an error number, in the language the copy uses.
+inline std::string Message(int error) { return std::strerror(error); }
 
 inline std::int64_t FileSize(const std::string& path) {
     struct stat info;

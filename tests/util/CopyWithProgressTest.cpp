@@ -23,6 +23,7 @@ namespace {
 using testing::EventRecorder;
 using testing::FileSize;
 using testing::Log;
+using testing::Message;
 using testing::RandomBytes;
 using testing::ReadFile;
 using testing::RecordingGauge;
@@ -171,7 +172,7 @@ TEST_F(CopyTest, CopyGetsNoWiderPermissionsThanTheSource) {
 
 TEST_F(CopyTest, MissingSourceCreatesNothingAndLeavesTheGauge) {
     EXPECT_EQ(CopyError(source, destination, gauge),
-              "Cannot open file \"" + source + "\". No such file or directory");
+              "Cannot open file \"" + source + "\". " + Message(ENOENT));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(FileSize(destination), -1);
 }
@@ -180,12 +181,12 @@ TEST_F(CopyTest, ErrorNamesTheFullPath) {
     const std::string relative = "kalvetor-no-such-database.fdb";
     const std::string full = (std::filesystem::current_path() / relative).string();
     EXPECT_EQ(CopyError(relative, destination, gauge),
-              "Cannot open file \"" + full + "\". No such file or directory");
+              "Cannot open file \"" + full + "\". " + Message(ENOENT));
 }
 
 TEST_F(CopyTest, FolderIsNoSource) {
     EXPECT_EQ(CopyError(folder.Path(), destination, gauge),
-              "Cannot open file \"" + folder.Path() + "\". Is a directory");
+              "Cannot open file \"" + folder.Path() + "\". " + Message(EISDIR));
     EXPECT_EQ(FileSize(destination), -1);
 }
 
@@ -193,7 +194,7 @@ TEST_F(CopyTest, DestinationInMissingFolderIsReported) {
     WriteFile(source, RandomBytes(100, 1));
     const std::string target = folder.File("missing/firma.fdb");
     EXPECT_EQ(CopyError(source, target, gauge),
-              "Cannot create file \"" + target + "\". No such file or directory");
+              "Cannot create file \"" + target + "\". " + Message(ENOENT));
     EXPECT_EQ(log, kStart);
     EXPECT_TRUE(CanLock(source, LOCK_EX)) << "the source was left open";
 }
@@ -206,7 +207,7 @@ TEST_F(CopyTest, SourceIsNeverItsOwnDestination) {
 
     for (const std::string& target : {source, otherName}) {
         EXPECT_EQ(CopyError(source, target, gauge),
-                  "Cannot create file \"" + target + "\". Resource temporarily unavailable");
+                  "Cannot create file \"" + target + "\". " + Message(EWOULDBLOCK));
         EXPECT_EQ(ReadFile(source), bytes);
     }
 }
@@ -214,7 +215,7 @@ TEST_F(CopyTest, SourceIsNeverItsOwnDestination) {
 TEST_F(CopyTest, FailingWriteIsReported) {
     WriteFile(source, RandomBytes(49152, 4));
     EXPECT_EQ(CopyError(source, "/dev/full", gauge),
-              "Cannot write file \"/dev/full\". No space left on device");
+              std::string("Cannot write file \"/dev/full\". ") + Message(ENOSPC));
     EXPECT_EQ(log, kStart);
 }
 
@@ -228,7 +229,7 @@ TEST_F(CopyTest, WriteFailingMidwayIsReportedNotFinished) {
         close(full);
     };
     EXPECT_EQ(CopyError(source, destination, gauge),
-              "Cannot write file \"" + destination + "\". No space left on device");
+              "Cannot write file \"" + destination + "\". " + Message(ENOSPC));
     EXPECT_EQ(gauge.progress, (std::vector<int>{0, 67}));
 }
 
@@ -242,7 +243,7 @@ TEST_F(CopyTest, ReadFailingMidwayIsReportedNotFinished) {
         close(writeOnly);
     };
     EXPECT_EQ(CopyError(source, destination, gauge),
-              "Cannot read file \"" + source + "\". Bad file descriptor");
+              "Cannot read file \"" + source + "\". " + Message(EBADF));
     EXPECT_EQ(gauge.progress, (std::vector<int>{0, 67}));
     EXPECT_EQ(FileSize(destination), 32768);
 }

@@ -16,6 +16,8 @@
 namespace kalvetor {
 namespace {
 
+using testing::Message;
+
 class InUseServerTest : public ::testing::Test {
 protected:
     void SetUp() override { testing::CreateDatabase(database, "create table t (n integer);"); }
@@ -54,7 +56,7 @@ TEST_F(InUseServerTest, AttachedDatabaseCannotBeCopied) {
         ADD_FAILURE() << "the copy of an attached database went through";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + database + "\". Resource temporarily unavailable");
+                  "Cannot open file \"" + database + "\". " + Message(EWOULDBLOCK));
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(testing::FileSize(copy), -1);
@@ -71,7 +73,7 @@ TEST_F(InUseServerTest, AttachedDatabaseIsNeverOverwritten) {
             ADD_FAILURE() << "an attached database was replaced";
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "Cannot create file \"" + database + "\". Resource temporarily unavailable");
+                      "Cannot create file \"" + database + "\". " + Message(EWOULDBLOCK));
         }
         testing::RunIsql(database, "insert into t values (1); commit;");
     }
