@@ -90,9 +90,11 @@ mode_t CopyMode(const FileHandle& source) {
 
 // Nobody else may open the copy while it is written. The lock comes before
 // the truncation, so that a file someone holds (the source itself under
-// another name, an attached database) is refused and left whole.
+// another name, an attached database) is refused and left whole. A symbolic
+// link planted under the predictable name is refused too (O_NOFOLLOW), so
+// that it cannot point the copy at another file.
 FileHandle CreateDestination(const std::string& path, mode_t mode) {
-    FileHandle file(OpenRetrying(path, O_WRONLY | O_CREAT | O_CLOEXEC, mode));
+    FileHandle file(OpenRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode));
     if (file.Get() < 0) Fail("create", path, errno);
     if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) Fail("create", path, errno);
     struct stat info;

@@ -212,6 +212,16 @@ TEST_F(CopyTest, SourceIsNeverItsOwnDestination) {
     }
 }
 
+TEST_F(CopyTest, LinkUnderTheCopysNameIsNotFollowed) {
+    WriteFile(source, RandomBytes(1000, 6));
+    const std::string victim = folder.File("victim.conf");
+    WriteFile(victim, "keep me");
+    ASSERT_EQ(symlink(victim.c_str(), destination.c_str()), 0);
+    EXPECT_EQ(CopyError(source, destination, gauge),
+              "Cannot create file \"" + destination + "\". " + Message(ELOOP));
+    EXPECT_EQ(ReadFile(victim), "keep me");
+}
+
 TEST_F(CopyTest, FailingWriteIsReported) {
     WriteFile(source, RandomBytes(49152, 4));
     EXPECT_EQ(CopyError(source, "/dev/full", gauge),
