@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-namespace kalvetor {
+#include "DataModulePodaci.h"
+#include "_FormMain.h"
 
-class T_FMain;
-class TDMPodaci;
+namespace kalvetor {
 
 // The whole program: returns its exit code.
 int RunKalvetor(int argc, char* argv[]);

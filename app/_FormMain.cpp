@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include "Actions.h"
 #include "Application.h"
@@ -289,9 +290,13 @@ void T_FMain::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         RunHandler([this] { FormShow(); });
+        // In the middle of the desktop, title bar and border included where
+        // the platform already knows them.
         QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         if (desktop)
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop->availableGeometry())
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame),
+                                     desktop->availableGeometry())
                      .topLeft());
     }
     QWidget::showEvent(event);
@@ -331,8 +336,6 @@ void T_FMain::PaintFocusColour(QWidget* control, bool focused) {
         widget->setPalette(palette);
     };
     if (focused) {
-        // A move of the focus while the window was inactive brings no exit.
-        if (greyControl_ && greyControl_ != control) paint(greyControl_, Qt::white);
         paint(control, kFocusColour);
         greyControl_ = control;
     } else {
@@ -347,6 +350,8 @@ void T_FMain::MemoEnter() { PaintFocusColour(Memo, true); }
 void T_FMain::MemoExit() { PaintFocusColour(Memo, false); }
 
 void T_FMain::changeEvent(QEvent* event) {
+    // A move of the focus while another window was active brought no exit:
+    // on coming back, the grey box that lost the focus meanwhile turns white.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && greyControl_ &&
         greyControl_ != focusWidget())
         PaintFocusColour(greyControl_, false);
@@ -417,11 +422,25 @@ void T_FMain::AppendLogLine(const std::string& line) {
     if (logHasLines_) cursor.insertBlock();
     cursor.insertText(QString::fromLocal8Bit(line.c_str(), static_cast<qsizetype>(line.size())));
     logHasLines_ = true;
-    Memo->setTextCursor(cursor);
+    // Moving the caret and scrolling cost as much as the insertion itself;
+    // once before the pane is next drawn is enough.
+    if (!newestLinePending_) {
+        newestLinePending_ = true;
+        QMetaObject::invokeMethod(this, &T_FMain::ShowNewestLine, Qt::QueuedConnection);
+    }
+}
+
+void T_FMain::ShowNewestLine() {
+    if (!newestLinePending_) return;
+    newestLinePending_ = false;
+    Memo->moveCursor(QTextCursor::End);
     Memo->ensureCursorVisible();
 }
 
-void T_FMain::RepaintLogNow() { Memo->repaint(); }
+void T_FMain::RepaintLogNow() {
+    ShowNewestLine();
+    Memo->repaint();
+}
 
 void T_FMain::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

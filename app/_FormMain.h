@@ -117,6 +117,7 @@ private:
     bool IsKeyPreview(QObject* watched, QEvent* event) const;
     QWidget* TabRingNeighbour(QWidget* from, bool forward) const;
     void PaintFocusColour(QWidget* control, bool focused);
+    void ShowNewestLine();  // the caret to the end, the last line in view
 
     QStringList commandLine_;
     TDMPodaci* profile_ = nullptr;
@@ -127,6 +128,7 @@ private:
     bool shown_ = false;
     bool busyCursor_ = false;
     bool logHasLines_ = false;
+    bool newestLinePending_ = false;
     int runningHandlers_ = 0;
     bool closePending_ = false;
 };
