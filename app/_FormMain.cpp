@@ -116,7 +116,10 @@ void T_FMain::CreateControls() {
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kalvetor.ico")));
     setFixedSize(682, 592);
     setFont(PixelFont(QStringLiteral("Arial"), 11, false));
-    setBackgroundRole(QPalette::Button);
+    // The window's colour is the system's colour for button faces.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
     setAutoFillBackground(true);
 
     Memo = new QPlainTextEdit(this);
