@@ -46,10 +46,14 @@ if [ ! -f "$database" ]; then
     echo "    insert into big values (:i, 'C' || :i, lpad('', 200, 'kalvetor ' || :i));"
     echo "    i = i + 1; end end^"
     echo "set term ;^"
+    echo "commit;"
     echo "create index big_code on big (code);"
     echo "commit;"
   } > "$script"
-  isql-fb -q -b -i "$script" >/dev/null
+  if ! isql-fb -q -b -i "$script" >/dev/null; then
+    rm -f "$database"
+    exit 1
+  fi
   chmod 0666 "$database"
 fi
 ls -l "$database"
