@@ -157,7 +157,9 @@ HeldConnection::HeldConnection(const std::string& path) {
     while (seen.find("KVREADY") == std::string::npos &&
            (n = read(fromChild[0], chunk, sizeof chunk)) > 0)
         seen.append(chunk, n);
-    close(fromChild[0]);
+    // The read end stays open until isql has quit: a closed pipe would kill
+    // it with SIGPIPE at its next line, and the database would be let go.
+    output_ = fromChild[0];
     if (seen.find("KVREADY") == std::string::npos)
         throw std::runtime_error("isql-fb could not attach " + path + ":\n" + seen);
 }
@@ -168,6 +170,12 @@ HeldConnection::~HeldConnection() {
         ssize_t ignored = write(input_, quit, sizeof quit - 1);
         (void)ignored;
         close(input_);
+    }
+    if (output_ >= 0) {
+        char chunk[512];
+        while (read(output_, chunk, sizeof chunk) > 0) {
+        }
+        close(output_);
     }
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }

@@ -52,6 +52,7 @@ public:
 private:
     int pid_ = -1;
     int input_ = -1;
+    int output_ = -1;
 };
 
 // Runs a shell command; returns its exit status, output in *output when given.
