@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -42,6 +43,7 @@ namespace {
 const QColor kFocusColour(225, 225, 225);  // #E1E1E1
 const QColor kHeaderColour(58, 110, 165);  // #3A6EA5
 const QColor kSeparatorColour(234, 234, 234);
+constexpr int kLogRedrawMs = 40;
 const QString kBrowseFilter = QStringLiteral("Baze podataka (*.gdb; *.fdb)");
 
 QFont PixelFont(const QString& family, int pixels, bool bold) {
@@ -133,6 +135,10 @@ void T_FMain::CreateControls() {
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setAcceptDrops(false);
     Memo->viewport()->setAcceptDrops(false);
+    logRedraw_ = new QTimer(this);
+    logRedraw_->setSingleShot(true);
+    logRedraw_->setInterval(kLogRedrawMs);
+    connect(logRedraw_, &QTimer::timeout, this, &T_FMain::ShowNewestLine);
 
     Shape1 = new ShapeWidget(kHeaderColour, Qt::white, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -425,23 +431,23 @@ void T_FMain::AppendLogLine(const std::string& line) {
     if (logHasLines_) cursor.insertBlock();
     cursor.insertText(QString::fromLocal8Bit(line.c_str(), static_cast<qsizetype>(line.size())));
     logHasLines_ = true;
-    // Moving the caret and scrolling cost as much as the insertion itself;
-    // once before the pane is next drawn is enough.
-    if (!newestLinePending_) {
-        newestLinePending_ = true;
-        QMetaObject::invokeMethod(this, &T_FMain::ShowNewestLine, Qt::QueuedConnection);
+    // Moving the caret, scrolling and above all drawing cost far more than
+    // the insertion: while lines pour in, the pane catches up at most every
+    // kLogRedrawMs, however often the action lets events run.
+    if (!logRedraw_->isActive()) {
+        Memo->setUpdatesEnabled(false);
+        logRedraw_->start();
     }
 }
 
 void T_FMain::ShowNewestLine() {
-    if (!newestLinePending_) return;
-    newestLinePending_ = false;
-    Memo->moveCursor(QTextCursor::End);
-    Memo->ensureCursorVisible();
+    logRedraw_->stop();
+    Memo->moveCursor(QTextCursor::End);  // scrolls it into view
+    Memo->setUpdatesEnabled(true);  // and draws it anew
 }
 
 void T_FMain::RepaintLogNow() {
-    ShowNewestLine();
+    if (logRedraw_->isActive()) ShowNewestLine();
     Memo->repaint();
 }
 

@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class QToolButton;
 class QKeyEvent;
 
@@ -122,13 +123,13 @@ private:
     QStringList commandLine_;
     TDMPodaci* profile_ = nullptr;
     QObject* keyPreview_ = nullptr;
+    QTimer* logRedraw_ = nullptr;  // runs while the log pane waits to be drawn
     QString droppedFileName_;
     QString lastBrowsedName_;
     QWidget* greyControl_ = nullptr;  // the text control that shows the focus colour
     bool shown_ = false;
     bool busyCursor_ = false;
     bool logHasLines_ = false;
-    bool newestLinePending_ = false;
     int runningHandlers_ = 0;
     bool closePending_ = false;
 };

@@ -35,13 +35,17 @@ QString TextOf(const QWidget* widget) {
     return {};
 }
 
-// Appends `count` report-like lines and returns the seconds that took.
-double SecondsToAppend(T_FMain& window, int count) {
+// Appends `count` report-like lines as the archive action does, letting the
+// window run its events after each, and returns the microseconds per line.
+double MicrosecondsPerLine(T_FMain& window, int count) {
+    window.ClearLog();
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         window.AppendLogLine("gbak:    writing index RDB$FOREIGN" + std::to_string(i) + " of table CUSTOMERS");
-    return clock.nsecsElapsed() / 1e9;
+        window.ProcessEvents();
+    }
+    return clock.nsecsElapsed() / 1e3 / count;
 }
 
 // A handler that nobody guards: only the application's own delivery can stop its error.
@@ -323,9 +327,8 @@ private slots:
 
         // The newest line is in view: the caret at the end, the pane scrolled down.
         for (int i = 0; i < 300; ++i) w.AppendLogLine("red " + std::to_string(i));
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(w.Memo->verticalScrollBar()->value() > 0);
         QVERIFY(w.Memo->textCursor().atEnd());
-        QVERIFY(w.Memo->verticalScrollBar()->value() > 0);
         const QRect caret = w.Memo->cursorRect();
         QVERIFY(caret.top() >= 0 && caret.bottom() <= w.Memo->viewport()->height());
     }
@@ -333,15 +336,12 @@ private slots:
     void logPaneStaysLinear() {
         StartedProgram program = StartProgram();
         T_FMain& w = *program._FMain;
-        const double small = SecondsToAppend(w, 20000);
-        w.ClearLog();
-        const double large = SecondsToAppend(w, 200000);
+        const double small = MicrosecondsPerLine(w, 20000);
+        const double large = MicrosecondsPerLine(w, 200000);
         QCOMPARE(w.Memo->blockCount(), 200000);
-        const double smallPerLine = small / 20000 * 1e6;
-        const double largePerLine = large / 200000 * 1e6;
-        qInfo("log pane: %.2f us per line over 20,000 lines, %.2f us per line over 200,000 lines", smallPerLine,
-              largePerLine);
-        QVERIFY2(largePerLine < 3 * smallPerLine + 5, "appending slows down as the log grows");
+        qInfo("log pane: %.1f us per line over 20,000 lines, %.1f us per line over 200,000 lines", small, large);
+        QVERIFY2(large < 3 * small + 5, "appending slows down as the log grows");
+        QVERIFY2(large < 1000, "drawing after every line");
     }
 
     void errorDisplayText_data() {
