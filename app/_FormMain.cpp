@@ -543,23 +543,23 @@ bool T_FMain::IsKeyPreview(QObject* watched, QEvent* event) const {
     return widget == (focused ? focused : this);
 }
 
-bool T_FMain::FormKeyDown(const QKeyEvent& key) {
-    // Shift, Ctrl and Alt are not looked at.
+void T_FMain::FormKeyDown(const QKeyEvent& key) {
+    // Shift, Ctrl and Alt are not looked at; a disabled button's key does nothing.
     switch (key.key()) {
     case Qt::Key_F1:
         if (ButtonTestiraj->isEnabled()) ButtonTestirajClick();
-        return true;
+        break;
     case Qt::Key_F2:
         if (ButtonArhiviraj->isEnabled()) ButtonArhivirajClick();
-        return true;
+        break;
     case Qt::Key_F3:
         if (ButtonPovrat->isEnabled()) ButtonPovratClick();
-        return true;
+        break;
     case Qt::Key_Escape:
         if (ButtonZatvori->isEnabled()) ButtonZatvoriClick();
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -106,7 +106,7 @@ private:
     void Edit1Change();
     void ButtonPovratClick();
     void Edit1KeyDown(QWidget* sender, const QKeyEvent& key);
-    bool FormKeyDown(const QKeyEvent& key);
+    void FormKeyDown(const QKeyEvent& key);
     void MemoEnter();
     void MemoExit();
     void FormDestroy();
