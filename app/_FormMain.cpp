@@ -138,7 +138,7 @@ void T_FMain::CreateControls() {
     logRedraw_ = new QTimer(this);
     logRedraw_->setSingleShot(true);
     logRedraw_->setInterval(kLogRedrawMs);
-    connect(logRedraw_, &QTimer::timeout, this, &T_FMain::ShowNewestLine);
+    connect(logRedraw_, &QTimer::timeout, this, &T_FMain::FlushLog);
 
     Shape1 = new ShapeWidget(kHeaderColour, Qt::white, this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -414,40 +414,42 @@ void T_FMain::EnterBusyState() {
 }
 
 void T_FMain::LeaveBusyState() {
+    FlushLog();
     if (busyCursor_) QApplication::restoreOverrideCursor();
     busyCursor_ = false;
     SetControlsEnabled(true);
 }
 
 void T_FMain::ClearLog() {
+    logRedraw_->stop();
+    pendingLogLines_.clear();
     Memo->clear();
     logHasLines_ = false;
 }
 
 void T_FMain::AppendLogLine(const std::string& line) {
+    // Putting lines into the pane one by one, and drawing it after each, costs
+    // far more than the server takes to send them: while lines pour in they
+    // are gathered and go in together, at most every kLogRedrawMs.
+    pendingLogLines_.append(QString::fromLocal8Bit(line.c_str(), static_cast<qsizetype>(line.size())));
+    if (!logRedraw_->isActive()) logRedraw_->start();
+}
+
+void T_FMain::FlushLog() {
+    logRedraw_->stop();
+    if (pendingLogLines_.isEmpty()) return;
     QTextCursor cursor(Memo->document());
     cursor.movePosition(QTextCursor::End);
     // An empty document cannot tell "no line" from "one empty line".
     if (logHasLines_) cursor.insertBlock();
-    cursor.insertText(QString::fromLocal8Bit(line.c_str(), static_cast<qsizetype>(line.size())));
+    cursor.insertText(pendingLogLines_.join(QLatin1Char('\n')));  // one block a line
+    pendingLogLines_.clear();
     logHasLines_ = true;
-    // Moving the caret, scrolling and above all drawing cost far more than
-    // the insertion: while lines pour in, the pane catches up at most every
-    // kLogRedrawMs, however often the action lets events run.
-    if (!logRedraw_->isActive()) {
-        Memo->setUpdatesEnabled(false);
-        logRedraw_->start();
-    }
-}
-
-void T_FMain::ShowNewestLine() {
-    logRedraw_->stop();
-    Memo->moveCursor(QTextCursor::End);  // scrolls it into view
-    Memo->setUpdatesEnabled(true);  // and draws it anew
+    Memo->moveCursor(QTextCursor::End);  // scrolls the newest line into view
 }
 
 void T_FMain::RepaintLogNow() {
-    if (logRedraw_->isActive()) ShowNewestLine();
+    FlushLog();
     Memo->repaint();
 }
 

@@ -59,6 +59,9 @@ public:
     void ClearLog() override;
     void AppendLogLine(const std::string& line) override;
     void RepaintLogNow() override;
+    // Puts the lines that wait into the log pane now; the pane does it by
+    // itself within kLogRedrawMs while events run, and when the busy state ends.
+    void FlushLog();
     void ProcessEvents() override;
     void ShowCopyProgress() override;
     void HideCopyProgress() override;
@@ -118,12 +121,12 @@ private:
     bool IsKeyPreview(QObject* watched, QEvent* event) const;
     QWidget* TabRingNeighbour(QWidget* from, bool forward) const;
     void PaintFocusColour(QWidget* control, bool focused);
-    void ShowNewestLine();  // the caret to the end, the last line in view
 
     QStringList commandLine_;
     TDMPodaci* profile_ = nullptr;
     QObject* keyPreview_ = nullptr;
-    QTimer* logRedraw_ = nullptr;  // runs while the log pane waits to be drawn
+    QTimer* logRedraw_ = nullptr;  // runs while lines wait to go into the log pane
+    QStringList pendingLogLines_;
     QString droppedFileName_;
     QString lastBrowsedName_;
     QWidget* greyControl_ = nullptr;  // the text control that shows the focus colour

@@ -307,23 +307,24 @@ private slots:
     void logPaneLines() {
         StartedProgram program = StartProgram();
         T_FMain& w = *program._FMain;
+        // Lines reach the pane within a redraw interval while events run.
         w.AppendLogLine("");
         QCOMPARE(w.Memo->toPlainText(), QString());
         w.AppendLogLine("prvi");
-        QCOMPARE(w.Memo->toPlainText(), QStringLiteral("\nprvi"));  // the empty line stays a line
+        QTRY_COMPARE(w.Memo->toPlainText(), QStringLiteral("\nprvi"));  // the empty line stays a line
         w.AppendLogLine("");
         w.AppendLogLine("čćžšđ");
-        QCOMPARE(w.Memo->toPlainText(), QStringLiteral("\nprvi\n\nčćžšđ"));
-        QCOMPARE(w.Memo->blockCount(), 4);
+        QTRY_COMPARE(w.Memo->toPlainText(), QStringLiteral("\nprvi\n\nčćžšđ"));
+        QTRY_COMPARE(w.Memo->blockCount(), 4);
 
         w.ClearLog();
         QCOMPARE(w.Memo->toPlainText(), QString());
         w.AppendLogLine("poslije");
-        QCOMPARE(w.Memo->toPlainText(), QStringLiteral("poslije"));
+        QTRY_COMPARE(w.Memo->toPlainText(), QStringLiteral("poslije"));
         w.ClearLog();
         w.AppendLogLine("");
         w.AppendLogLine("x");
-        QCOMPARE(w.Memo->blockCount(), 2);
+        QTRY_COMPARE(w.Memo->blockCount(), 2);
 
         // The newest line is in view: the caret at the end, the pane scrolled down.
         for (int i = 0; i < 300; ++i) w.AppendLogLine("red " + std::to_string(i));
@@ -338,7 +339,7 @@ private slots:
         T_FMain& w = *program._FMain;
         const double small = MicrosecondsPerLine(w, 20000);
         const double large = MicrosecondsPerLine(w, 200000);
-        QCOMPARE(w.Memo->blockCount(), 200000);
+        QTRY_COMPARE(w.Memo->blockCount(), 200000);
         qInfo("log pane: %.1f us per line over 20,000 lines, %.1f us per line over 200,000 lines", small, large);
         QVERIFY2(large < 3 * small + 5, "appending slows down as the log grows");
         QVERIFY2(large < 1000, "drawing after every line");
