@@ -61,6 +61,9 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
+// What the error display says of an error that carries no text of its own.
+const QString kUnknownError = QStringLiteral("Unknown error");
+
 KalvetorApplication::KalvetorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool KalvetorApplication::notify(QObject* receiver, QEvent* event) {
@@ -68,6 +71,9 @@ bool KalvetorApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromLocal8Bit(error.what()));
+        return false;
+    } catch (...) {
+        ShowErrorBox(kUnknownError);
         return false;
     }
 }
@@ -89,6 +95,9 @@ bool RunGuarded(const std::function<void()>& handler) {
         return true;
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromLocal8Bit(error.what()));
+        return false;
+    } catch (...) {
+        ShowErrorBox(kUnknownError);
         return false;
     }
 }
@@ -116,8 +125,11 @@ StartedProgram StartKalvetor(const QStringList& arguments) {
 }
 
 int RunKalvetor(int argc, char* argv[]) {
+    // The command line as given: QApplication takes out the options it knows.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     KalvetorApplication application(argc, argv);
-    StartedProgram program = StartKalvetor(QCoreApplication::arguments());
+    StartedProgram program = StartKalvetor(arguments);
     if (!program._FMain) return program.exitCode;
     return application.exec();
 }

@@ -397,6 +397,16 @@ bool T_FMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- Busy state, log pane and progress area ----
 
 void T_FMain::SetControlsEnabled(bool enabled) {
+    // Qt moves the focus on when the control that holds it is disabled; the
+    // busy state must not move it, so it waits on the window meanwhile.
+    QWidget* focus = focusWidget();
+    const bool focusGoesDisabled = !enabled && focus &&
+        (focus == ButtonTestiraj || focus == ButtonArhiviraj || focus == ButtonPovrat ||
+         focus == ButtonZatvori || focus == CheckBox1);
+    if (focusGoesDisabled) {
+        parkedFocus_ = focus;
+        setFocus(Qt::OtherFocusReason);
+    }
     ButtonTestiraj->setEnabled(enabled);
     ButtonArhiviraj->setEnabled(enabled);
     ButtonPovrat->setEnabled(enabled);
@@ -404,6 +414,8 @@ void T_FMain::SetControlsEnabled(bool enabled) {
     SpeedButton1->setVisible(enabled);
     CheckBox1->setEnabled(enabled);
     SpeedButton4->setEnabled(enabled);
+    if (enabled && parkedFocus_ && focusWidget() == this) parkedFocus_->setFocus(Qt::OtherFocusReason);
+    if (enabled) parkedFocus_ = nullptr;
     repaint();
 }
 
@@ -521,7 +533,7 @@ void T_FMain::FilesDropped(const QString& firstPath) {
 }
 
 void T_FMain::SpeedButton1Click() {
-    if (SpeedButton1->isHidden()) return;  // the busy state hides it
+    if (!SpeedButton1->isVisible()) return;  // the busy state hides it; a closed window too
     Edit1->setFocus(Qt::OtherFocusReason);
     OpenDialog1->selectFile(lastBrowsedName_);
     if (OpenDialog1->exec() != QDialog::Accepted) return;

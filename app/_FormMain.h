@@ -4,6 +4,7 @@
 // area, the ways a location gets in, and the keys.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -127,6 +128,7 @@ private:
     QObject* keyPreview_ = nullptr;
     QTimer* logRedraw_ = nullptr;  // runs while lines wait to go into the log pane
     QStringList pendingLogLines_;
+    QPointer<QWidget> parkedFocus_;  // the focus while its control is disabled
     QString droppedFileName_;
     QString lastBrowsedName_;
     QWidget* greyControl_ = nullptr;  // the text control that shows the focus colour

@@ -9,18 +9,21 @@
 namespace kalvetor {
 
 void ArchiveDatabase(ActionHost& window, TDMPodaci& profile) {
-    const std::string location = window.Location();
-    if (RefuseMissingDatabase(window, location) || RefuseDatabaseInUse(window, location)) return;
+    const std::string location = ServerVisiblePath(window.Location());
+    const std::string archive = ServerVisiblePath(window.ArchiveName());
+    if (RefuseMissingDatabase(window, location) || RefuseDatabaseInUse(window, location) ||
+        RefuseArchiveIsDatabase(window, location, archive))
+        return;
 
     // The archive of an earlier run goes first; a failure here is no reason to stop.
-    const std::string archive = window.ArchiveName();
     DeleteFile(archive);
     window.ClearLog();
 
     ServiceComponent& backup = profile.IBBackup;
     backup.DatabaseName = {ServiceDatabasePath(location)};
     backup.ServerName = ServiceServerName(location);
-    // The server is given the archive name as the window shows it, untranslated.
+    // The server is given the archive name as the window shows it, untranslated
+    // (a relative one made absolute, like the location).
     backup.BackupFile = {archive};
 
     RunBusy(window, backup, FocusTarget::RestoreButton, [&] {

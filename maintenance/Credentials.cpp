@@ -18,12 +18,19 @@ QString StockSettingsFile() {
     return QFileInfo(program).absolutePath() + QStringLiteral("/kalvetor.conf");
 }
 
+// An unquoted comma makes QSettings read a list; the value is the text as written.
+std::string Text(const QVariant& value) {
+    const QString text = value.userType() == QMetaType::QStringList ? value.toStringList().join(',')
+                                                                     : value.toString();
+    return text.toLocal8Bit().toStdString();
+}
+
 std::string Setting(const char* environmentName, const char* settingsKey) {
     if (const char* value = std::getenv(environmentName); value && *value) return value;
     QSettings user("Kalvetor", "Kalvetor");
-    if (user.contains(settingsKey)) return user.value(settingsKey).toString().toLocal8Bit().toStdString();
+    if (user.contains(settingsKey)) return Text(user.value(settingsKey));
     QSettings stock(StockSettingsFile(), QSettings::IniFormat);
-    return stock.value(settingsKey).toString().toLocal8Bit().toStdString();
+    return Text(stock.value(settingsKey));
 }
 
 void CheckLength(const std::string& value, const char* what) {

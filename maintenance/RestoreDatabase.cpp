@@ -35,16 +35,16 @@ private:
 }  // namespace
 
 void RestoreDatabase(ActionHost& window, TDMPodaci& profile) {
-    const std::string location = window.Location();
+    const std::string location = ServerVisiblePath(window.Location());
     if (RefuseMissingDatabase(window, location)) return;
     // The archive of this run is the one named now, whatever the window shows later.
-    const std::string archive = window.ArchiveName();
+    const std::string archive = ServerVisiblePath(window.ArchiveName());
     if (!FileExists(archive)) {
         window.ShowRefusal("Arhiva ne postoji!");
         window.SetFocusTo(FocusTarget::ArchiveName);
         return;
     }
-    if (RefuseDatabaseInUse(window, location)) return;
+    if (RefuseArchiveIsDatabase(window, location, archive) || RefuseDatabaseInUse(window, location)) return;
 
     window.ClearLog();
     ServiceComponent& restore = profile.IBRestore;

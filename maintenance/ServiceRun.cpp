@@ -21,6 +21,14 @@ bool RefuseDatabaseInUse(ActionHost& window, const std::string& location) {
     return true;
 }
 
+bool RefuseArchiveIsDatabase(ActionHost& window, const std::string& location,
+                             const std::string& archive) {
+    if (!SameFile(location, archive)) return false;
+    window.ShowRefusal("Arhiva i baza su ista datoteka!");
+    window.SetFocusTo(FocusTarget::Location);
+    return true;
+}
+
 void RunServiceToEnd(ServiceComponent& service, ActionHost& window,
                      const ServiceRunOptions& options) {
     service.SetActive(true);

@@ -14,6 +14,10 @@ namespace kalvetor {
 // The answers to a refusal check, shown in the message box for refusals.
 bool RefuseMissingDatabase(ActionHost& window, const std::string& location);
 bool RefuseDatabaseInUse(ActionHost& window, const std::string& location);
+// A location named like its own archive (x.gbk): deleting or writing the
+// archive would destroy the database.
+bool RefuseArchiveIsDatabase(ActionHost& window, const std::string& location,
+                             const std::string& archive);
 
 struct ServiceRunOptions {
     // Let the window handle its pending events after each line.

@@ -6,6 +6,7 @@
 #include "Actions.h"
 #include "CopyWithProgress.h"
 #include "FileNames.h"
+#include "FileServices.h"
 #include "LocationTranslation.h"
 #include "ServiceRun.h"
 
@@ -24,7 +25,7 @@ std::tm LocalTimeNow() {
 
 void TestDatabase(ActionHost& window, TDMPodaci& profile) {
     // The location is read once: an edit made during the copy does not change this run.
-    const std::string location = window.Location();
+    const std::string location = ServerVisiblePath(window.Location());
     if (RefuseMissingDatabase(window, location) || RefuseDatabaseInUse(window, location)) return;
 
     window.ClearLog();

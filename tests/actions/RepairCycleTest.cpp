@@ -257,6 +257,7 @@ TEST_F(RepairCycle, RefusalsChangeNothing) {
         window.Edit1->setText(QString::fromLocal8Bit(location.c_str()));
         window.ClearLog();
         window.AppendLogLine("an earlier line");
+        window.FlushLog();
         window.ButtonZatvori->setFocus();
         std::optional<testing::HeldConnection> held;
         if (c.held) held.emplace(database_);
@@ -274,6 +275,42 @@ TEST_F(RepairCycle, RefusalsChangeNothing) {
         ExpectIdle(window);
         std::filesystem::remove(archive);
     }
+}
+
+// A database named like its own archive: the archive action would delete it
+// and the restore would write over it.
+TEST_F(RepairCycle, ArchiveNamedLikeTheDatabaseIsRefused) {
+    const std::string location = folder_.File("shop.gbk");
+    WriteAll(location, ReadAll(database_));
+    StartedProgram program = Open(location);
+    T_FMain& window = *program._FMain;
+    ASSERT_EQ(window.Edit2->text(), window.Edit1->text());
+    for (GlyphButton* button : {window.ButtonArhiviraj, window.ButtonPovrat}) {
+        ModalBoxAnswerer boxes;
+        button->click();
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].text, "Arhiva i baza su ista datoteka!");
+        EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(window.focusWidget(), window.Edit1);
+        EXPECT_TRUE(ReadAll(location) == ReadAll(database_)) << "the database must stay whole";
+    }
+}
+
+// The server's own folder is not the tool's: a relative location reaches it
+// made absolute, so that the archive lands beside the database that was checked.
+TEST_F(RepairCycle, RelativeLocationIsTheFileBesideTheTool) {
+    const std::string here = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(folder_.Path().c_str()), 0);
+    StartedProgram program = Open("shop.fdb");
+    T_FMain& window = *program._FMain;
+    ModalBoxAnswerer boxes;
+    window.ButtonArhiviraj->click();
+    window.ButtonPovrat->click();
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    EXPECT_TRUE(boxes.Seen().empty()) << boxes.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(window.Memo->toPlainText().contains("finishing, closing, and going home"));
+    EXPECT_FALSE(FileExists(archive_)) << "the restore deletes the archive it read";
+    EXPECT_EQ(Count("racun"), "5000");
 }
 
 // A location in UNC form whose server does not exist: on this platform a

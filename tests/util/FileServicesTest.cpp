@@ -87,6 +87,20 @@ TEST_F(FileServicesTest, ReadOnlyFileIsInUse) {
 
     EXPECT_EQ(InUseForNobody(writable), 0);
     EXPECT_EQ(InUseForNobody(file), 1);
+    // Root could open it, but the file is read-only all the same.
+    EXPECT_TRUE(IsDatabaseInUse(file));
+    EXPECT_FALSE(IsDatabaseInUse(writable));
+}
+
+TEST_F(FileServicesTest, SameFileFollowsTheInodeNotTheName) {
+    const std::string link = folder.File("link.fdb");
+    ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    const std::string other = folder.File("other.fdb");
+    std::ofstream(other) << "data";
+    EXPECT_TRUE(SameFile(file, link));
+    EXPECT_TRUE(SameFile(file, folder.Path() + "/./firma.fdb"));
+    EXPECT_FALSE(SameFile(file, other));
+    EXPECT_FALSE(SameFile(file, folder.File("missing.fdb")));
 }
 
 TEST_F(FileServicesTest, DeleteRemovesTheFile) {
