@@ -61,19 +61,25 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
-// What the error display says of an error that carries no text of its own.
-const QString kUnknownError = QStringLiteral("Unknown error");
+// Shows the error being handled in the default error display; an error that
+// carries no text of its own says so.
+static void ShowCurrentError() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unknown error"));
+    }
+}
 
 KalvetorApplication::KalvetorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool KalvetorApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
-        return false;
     } catch (...) {
-        ShowErrorBox(kUnknownError);
+        ShowCurrentError();
         return false;
     }
 }
@@ -93,11 +99,8 @@ bool RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
         return true;
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
-        return false;
     } catch (...) {
-        ShowErrorBox(kUnknownError);
+        ShowCurrentError();
         return false;
     }
 }
