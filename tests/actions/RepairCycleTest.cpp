@@ -277,6 +277,23 @@ TEST_F(RepairCycle, RefusalsChangeNothing) {
     }
 }
 
+// The index button through the window: the shop's two inactive indexes come
+// back, and the focus stays where it was.
+TEST_F(RepairCycle, IndexButtonActivatesThroughTheWindow) {
+    StartedProgram program = Open(database_);
+    T_FMain& window = *program._FMain;
+    window.ButtonPovrat->setFocus();
+    ModalBoxAnswerer boxes;
+    window.SpeedButton4->click();
+    ASSERT_TRUE(boxes.Seen().empty()) << boxes.Texts().join(" | ").toStdString();
+    EXPECT_EQ(LogLines(window), (QStringList{"Broj neaktivnih indexa: 2", "", "SVI INDEXI SU AKTIVIRANI!"}));
+    EXPECT_EQ(testing::QueryIsql(database_,
+                                 "select count(*) from rdb$indices where rdb$index_inactive = 1;"),
+              "0");
+    EXPECT_EQ(window.focusWidget(), window.ButtonPovrat);
+    ExpectIdle(window);
+}
+
 // A database named like its own archive: the archive action would delete it
 // and the restore would write over it.
 TEST_F(RepairCycle, ArchiveNamedLikeTheDatabaseIsRefused) {
