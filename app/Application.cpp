@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <exception>
@@ -93,7 +92,7 @@ void ShowErrorBox(const QString& text) { ShowBox(QMessageBox::Critical, ErrorDis
 
 void ShowRefusalBox(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
-void ShowFatalErrorBox(const QString& text) { ShowBox(QMessageBox::Critical, ErrorDisplayText(text)); }
+void ShowFatalErrorBox(const QString& text) { ShowErrorBox(text); }
 
 bool RunGuarded(const std::function<void()>& handler) {
     try {

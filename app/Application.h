@@ -42,11 +42,13 @@ StartedProgram StartKalvetor(const QStringList& arguments);
 // character comes after "." in character code order.
 QString ErrorDisplayText(const QString& text);
 
-// The default error display: title "Kalvetor", error icon, one OK button.
+// Every box below is application-modal, centred on the screen and titled
+// "Kalvetor", with one OK button.
+// The default error display: the error icon.
 void ShowErrorBox(const QString& text);
-// The refusal box: centred on the screen, title "Kalvetor", no icon, one "OK".
+// The refusal box: no icon.
 void ShowRefusalBox(const QString& text);
-// The box that ends a failed start-up: error icon, application-modal.
+// The box that ends a failed start-up: the error display's look.
 void ShowFatalErrorBox(const QString& text);
 
 // The one guard that every event handler runs through: an error that the

@@ -11,8 +11,6 @@ class ShapeWidget : public QWidget {
 public:
     ShapeWidget(const QColor& fill, const QColor& outline, QWidget* parent = nullptr);
 
-    QColor Fill() const { return fill_; }
-    QColor Outline() const { return outline_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

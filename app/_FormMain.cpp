@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
@@ -266,7 +265,7 @@ void T_FMain::FormCreate() {
 }
 
 void T_FMain::FormDestroy() {
-    // Drops end with the window; the key preview must not outlive it.
+    // The key preview must not outlive the window.
     qApp->removeEventFilter(keyPreview_);
 }
 

@@ -23,7 +23,8 @@ public:
     virtual void ShowRefusal(const std::string& text) = 0;
     virtual void SetFocusTo(FocusTarget target) = 0;
 
-    // SetControlsEnabled(false) and the wait cursor; the reverse.
+    // SetControlsEnabled(false) and the wait cursor; the reverse, after the
+    // log lines that wait have gone into the log pane.
     virtual void EnterBusyState() = 0;
     virtual void LeaveBusyState() = 0;
 

@@ -26,7 +26,6 @@ public:
     TDMPodaci& operator=(const TDMPodaci&) = delete;
 
     const FbClient& Client() const { return client_; }
-    const Credentials& Profile() const { return credentials_; }
 
 private:
     FbClient client_;

@@ -54,7 +54,6 @@ FbClient::FbClient(const std::string& libraryName) : libraryName_(libraryName) {
 
 FbClient::~FbClient() {
     // The library stays mapped: its own exit handlers and threads expect it.
-    handle_ = nullptr;
 }
 
 }  // namespace kalvetor

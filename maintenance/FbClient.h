@@ -28,8 +28,6 @@ public:
     FbClient(const FbClient&) = delete;
     FbClient& operator=(const FbClient&) = delete;
 
-    const std::string& LibraryName() const { return libraryName_; }
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     decltype(&::isc_service_attach) isc_service_attach = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the test, archive and restore actions share: one service run from
-// attach to the end of its output, with the log pane filled line by line.
+// What the actions share: the refusals, and for test, archive and restore one
+// service run from attach to the end of its output, the log pane filled line
+// by line.
 #pragma once
 
 #include <functional>

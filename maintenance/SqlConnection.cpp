@@ -2,9 +2,9 @@
 #include "SqlConnection.h"
 
 #include <exception>
-#include <filesystem>
 
 #include "Credentials.h"
+#include "FileServices.h"
 #include "FbClient.h"
 #include "ServerError.h"
 #include "SqlTransaction.h"
@@ -18,11 +18,7 @@ std::string ServerDatabaseName(const std::string& connectionPath) {
         if (end == std::string::npos) return connectionPath;
         return connectionPath.substr(2, end - 2) + ":" + connectionPath.substr(end + 1);
     }
-    // The location was found relative to this process; the server's own
-    // folder means nothing here.
-    std::error_code ignored;
-    std::filesystem::path path = std::filesystem::absolute(connectionPath, ignored);
-    return "localhost:" + (path.empty() ? connectionPath : path.string());
+    return "localhost:" + ServerVisiblePath(connectionPath);
 }
 
 SqlConnection::SqlConnection(const FbClient& client, const Credentials& credentials)

@@ -43,7 +43,6 @@ public:
     std::int64_t FieldAsInteger(const std::string& name) const;
 
     // isc_info_sql_stmt_type of the prepared statement.
-    int StatementType() const { return statementType_; }
 
     // DSQL_drop; the handle is gone afterwards whatever the server said.
     void FreeHandle();

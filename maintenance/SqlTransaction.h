@@ -41,7 +41,6 @@ public:
     void AddDataset(SqlDataset* dataset);
     void RemoveDataset(SqlDataset* dataset);
 
-    SqlConnection& Database() { return database_; }
     isc_tr_handle* Handle() { return &handle_; }
 
 private:

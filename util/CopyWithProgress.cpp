@@ -135,7 +135,7 @@ void StartWriteback(int fd, std::int64_t offset, std::int64_t length) {
 
 // The copy must survive a crash that follows the test, data and name alike.
 void FlushToDisk(int fd, const std::string& path) {
-    // A device or a pipe has nothing to flush (EINVAL).
+    // A device or a pipe has nothing to flush (EINVAL, EROFS).
     if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) Fail("write", path, errno);
     const auto folder = std::filesystem::path(path).parent_path();
     const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

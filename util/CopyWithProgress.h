@@ -14,7 +14,8 @@ namespace kalvetor {
 // Meanwhile the source holds a shared flock and the destination an exclusive
 // one: others may read the source but not write it (the server's attach takes
 // an exclusive flock), and a destination that someone holds is refused untouched.
-// Pending window events are processed before each read and after each gauge update.
+// Pending window events are processed before each read after the first, and
+// after each gauge update.
 void CopyWithProgress(const std::string& source, const std::string& destination,
                       ProgressGauge& gauge);
 

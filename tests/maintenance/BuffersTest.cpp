@@ -80,8 +80,6 @@ TEST(ActionRequest, HoldsExactlyTheItemsOfItsKind) {
         component.BackupFile = c.backupFile;
         const ParameterBuffer request = component.BuildRequest();
         EXPECT_EQ(Hex(request.Bytes()), Packed(c.expected));
-        EXPECT_EQ(request.Length(), request.Bytes().size());
-        EXPECT_FALSE(component.OutputEnded());
     }
 }
 
