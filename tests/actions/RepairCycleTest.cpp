@@ -3,6 +3,8 @@
 // the whole cycle, the archive that survives an incomplete restore, the
 // refusals, and the server's own words when it cannot do the work.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +294,31 @@ TEST_F(RepairCycle, IndexButtonActivatesThroughTheWindow) {
               "0");
     EXPECT_EQ(window.focusWidget(), window.ButtonPovrat);
     ExpectIdle(window);
+}
+
+// F1 in the location box runs the test and then browses; a close request
+// that arrives during the safety copy ends the program after the test, and
+// the browse dialog does not open on the closed window.
+TEST_F(RepairCycle, CloseDuringF1TestOpensNoBrowseDialog) {
+    StartedProgram program = Open(database_);
+    T_FMain& window = *program._FMain;
+    window.Edit1->setFocus();
+    ModalBoxAnswerer boxes;
+    testing::FileDialogAnswerer dialogs;
+    bool visibleDuringTheTest = false;
+    QTimer::singleShot(0, &window, [&] {
+        // The title bar's close box, while the copy lets events through.
+        QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+        QCoreApplication::sendPostedEvents();
+        visibleDuringTheTest = window.isVisible();
+    });
+    QTest::keyClick(window.Edit1, Qt::Key_F1);
+    EXPECT_TRUE(visibleDuringTheTest);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_TRUE(boxes.Seen().empty()) << boxes.Texts().join(" | ").toStdString();
+    EXPECT_EQ(SafetyCopies().size(), 1u);
+    EXPECT_EQ(LogLines(window).first(), "KOPIRANJE BAZE...");
 }
 
 // A database named like its own archive: the archive action would delete it
